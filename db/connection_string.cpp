@@ -1,6 +1,7 @@
 #include "db/connection_string.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "db/ascii.h"
 #include "zebevi/error.h"
@@ -23,18 +24,26 @@ class PairReader {
  public:
   explicit PairReader(std::string_view text) : text_(text) {}
 
-  void ReadInto(ConnectionString& out) {
+  struct Item {
+    std::string key;
+    std::string value;
+    int number;
+  };
+
+  std::vector<Item> ReadAll() {
+    std::vector<Item> items;
     int item = 0;
     while (true) {
       SkipBlanks();
-      if (pos_ == text_.size()) return;
+      if (pos_ == text_.size()) return items;
       if (text_[pos_] == ';') {
         ++pos_;
         continue;
       }
       ++item;
       std::string key = ReadKey(item);
-      out.Set(key, ReadValue(item));
+      std::string value = ReadValue(item);
+      items.push_back({std::move(key), std::move(value), item});
     }
   }
 
@@ -91,36 +100,114 @@ class PairReader {
   std::size_t pos_ = 0;
 };
 
-// Masks the password of `scheme://user:password@host/...?password=...`.
-std::string MaskUri(std::string_view uri) {
-  std::string out(uri);
-  std::size_t authority = out.find("://");
-  authority = authority == std::string::npos ? 0 : authority + 3;
-  // The last '@' ends the user part even when an unencoded password holds
-  // '/', '?' or '@': masking too much is harmless, too little is not.
-  std::size_t at = out.rfind('@');
-  if (at != std::string::npos && at >= authority) {
-    std::size_t colon = out.find(':', authority);
-    if (colon < at) out.replace(colon + 1, at - colon - 1, kMask);
-  }
-  std::size_t query = out.find('?');
-  if (query == std::string::npos) return out;
-  std::string masked = out.substr(0, query + 1);
-  std::string_view params = std::string_view(out).substr(query + 1);
-  while (true) {
-    std::size_t amp = params.find('&');
-    std::string_view param = params.substr(0, amp);
-    std::size_t eq = param.find('=');
-    if (eq != std::string_view::npos && AsciiIEquals(param.substr(0, eq), "password")) {
-      masked.append(param.substr(0, eq + 1)).append(kMask);
-    } else {
-      masked.append(param);
+// Keys whose value is a secret, in any letter case.
+bool IsSecretKey(std::string_view key) {
+  return AsciiIEquals(key, "password") || AsciiIEquals(key, "sslpassword");
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = AsciiLower(c);
+  return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+std::string PercentDecoded(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      const int high = HexDigit(text[i + 1]);
+      const int low = HexDigit(text[i + 2]);
+      if (high >= 0 && low >= 0) {
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+        continue;
+      }
     }
-    if (amp == std::string_view::npos) break;
-    masked += '&';
-    params.remove_prefix(amp + 1);
+    out += text[i];
   }
-  return masked;
+  return out;
+}
+
+// One field of the text a "uri" key holds: its key as the engine reads it
+// and where its value lies in the text.
+struct UriField {
+  std::string key;
+  std::size_t begin;
+  std::size_t end;
+};
+
+// The fields of a URI item: either a `scheme://user:password@host/db?k=v&...`
+// URI (keys percent-decoded, as the engine decodes them) or a `k=v k='v'`
+// keyword list. nullopt when the text is neither, so that the caller can
+// treat all of it as secret.
+std::optional<std::vector<UriField>> UriFields(std::string_view uri) {
+  std::vector<UriField> fields;
+  const std::size_t scheme = uri.find("://");
+  if (scheme != std::string_view::npos) {
+    const std::size_t authority = scheme + 3;
+    // The last '@' ends the user part even when an unencoded password holds
+    // '/', '?' or '@': taking too much as the password is harmless.
+    const std::size_t at = uri.rfind('@');
+    std::size_t query_from = authority;
+    if (at != std::string_view::npos && at >= authority) {
+      const std::size_t colon = std::min(uri.find(':', authority), at);
+      fields.push_back({"user", authority, colon});
+      if (colon < at) fields.push_back({"password", colon + 1, at});
+      query_from = at;
+    }
+    std::size_t pos = uri.find('?', query_from);
+    while (pos != std::string_view::npos) {
+      const std::size_t begin = pos + 1;
+      const std::size_t amp = uri.find('&', begin);
+      const std::size_t stop = amp == std::string_view::npos ? uri.size() : amp;
+      const std::size_t eq = uri.find('=', begin);
+      if (eq < stop) {
+        fields.push_back({PercentDecoded(uri.substr(begin, eq - begin)), eq + 1, stop});
+      } else {
+        fields.push_back({PercentDecoded(uri.substr(begin, stop - begin)), stop, stop});
+      }
+      pos = amp;
+    }
+    return fields;
+  }
+  // key = value pairs apart by blanks; a value in single quotes, '\\'
+  // escaping the next character in either form.
+  std::size_t pos = 0;
+  const auto skip_blanks = [&] {
+    while (pos < uri.size() && IsBlank(uri[pos])) ++pos;
+  };
+  while (true) {
+    skip_blanks();
+    if (pos == uri.size()) return fields;
+    const std::size_t key_begin = pos;
+    while (pos < uri.size() && uri[pos] != '=' && !IsBlank(uri[pos])) ++pos;
+    std::string key(uri.substr(key_begin, pos - key_begin));
+    skip_blanks();
+    if (key.empty() || pos == uri.size() || uri[pos] != '=') return std::nullopt;
+    ++pos;
+    skip_blanks();
+    const bool quoted = pos < uri.size() && uri[pos] == '\'';
+    if (quoted) ++pos;
+    const std::size_t begin = pos;
+    while (pos < uri.size() && (quoted ? uri[pos] != '\'' : !IsBlank(uri[pos]))) {
+      pos += uri[pos] == '\\' ? 2 : 1;
+    }
+    if (pos > uri.size() || (quoted && pos == uri.size())) return std::nullopt;
+    fields.push_back({std::move(key), begin, pos});
+    if (quoted) ++pos;
+  }
+}
+
+// The URI item with every secret value replaced by the mask; all of it
+// masked when it cannot be read.
+std::string MaskUri(std::string_view uri) {
+  const std::optional<std::vector<UriField>> fields = UriFields(uri);
+  if (!fields) return std::string(kMask);
+  std::string out(uri);
+  for (auto field = fields->rbegin(); field != fields->rend(); ++field) {
+    if (IsSecretKey(field->key)) out.replace(field->begin, field->end - field->begin, kMask);
+  }
+  return out;
 }
 
 std::string QuoteIfNeeded(std::string_view value) {
@@ -150,7 +237,9 @@ ConnectionString ConnectionString::Parse(std::string_view text) {
     result.Set("provider", "PostgreSQL");
     result.Set("uri", std::string(text));
   } else {
-    PairReader(text).ReadInto(result);
+    for (PairReader::Item& item : PairReader(text).ReadAll()) {
+      result.SetItem(item.key, std::move(item.value), item.number);
+    }
   }
   return result;
 }
@@ -180,14 +269,44 @@ std::optional<std::string> ConnectionString::Get(std::string_view key) const {
 }
 
 void ConnectionString::Set(std::string_view key, std::string value) {
+  SetItem(key, std::move(value), 0);
+}
+
+void ConnectionString::SetItem(std::string_view key, std::string value, int item) {
   std::string normal = NormalizeKey(key);
-  for (auto& [k, v] : pairs_) {
-    if (k == normal) {
-      v = std::move(value);
+  for (std::size_t i = 0; i < pairs_.size(); ++i) {
+    if (pairs_[i].first == normal) {
+      pairs_[i].second = std::move(value);
+      items_[i] = item;
       return;
     }
   }
   pairs_.emplace_back(std::move(normal), std::move(value));
+  items_.push_back(item);
+}
+
+void ConnectionString::RefuseUnknownKeys(
+    const std::function<bool(const std::string&)>& is_known) const {
+  for (std::size_t i = 0; i < pairs_.size(); ++i) {
+    if (is_known(pairs_[i].first)) continue;
+    // The key may be the tail of a password that held ';': only its place
+    // is named.
+    throw Error::Database(kDbConnectionFailed,
+                          items_[i] > 0
+                              ? "connection string " + ItemText(items_[i]) + " has an unknown key"
+                              : std::string("the connection string has an unknown key"));
+  }
+}
+
+bool ConnectionString::NamesUser() const {
+  if (const std::optional<std::string> user = Get("user id")) return !user->empty();
+  const std::optional<std::string> uri = Get("uri");
+  if (!uri) return false;
+  const std::optional<std::vector<UriField>> fields = UriFields(*uri);
+  if (!fields) return false;
+  return std::any_of(fields->begin(), fields->end(), [](const UriField& field) {
+    return field.key == "user" && field.end > field.begin;
+  });
 }
 
 std::string ConnectionString::Masked() const {
@@ -195,7 +314,7 @@ std::string ConnectionString::Masked() const {
   for (const auto& [key, value] : pairs_) {
     if (!text.empty()) text += ';';
     text += key + '=';
-    if (key == "password") {
+    if (IsSecretKey(key)) {
       text += kMask;
     } else if (key == "uri") {
       text += QuoteIfNeeded(MaskUri(value));
