@@ -100,6 +100,10 @@ class PairReader {
   std::size_t pos_ = 0;
 };
 
+bool IsPostgresUri(std::string_view text) {
+  return AsciiIStartsWith(text, "postgresql://") || AsciiIStartsWith(text, "postgres://");
+}
+
 // Keys whose value is a secret, in any letter case.
 bool IsSecretKey(std::string_view key) {
   return AsciiIEquals(key, "password") || AsciiIEquals(key, "sslpassword");
@@ -136,15 +140,16 @@ struct UriField {
   std::size_t end;
 };
 
-// The fields of a URI item: either a `scheme://user:password@host/db?k=v&...`
+// The fields of a URI item: either a `postgresql://user:password@host/db?k=v&...`
 // URI (keys percent-decoded, as the engine decodes them) or a `k=v k='v'`
 // keyword list. nullopt when the text is neither, so that the caller can
 // treat all of it as secret.
 std::optional<std::vector<UriField>> UriFields(std::string_view uri) {
   std::vector<UriField> fields;
-  const std::size_t scheme = uri.find("://");
-  if (scheme != std::string_view::npos) {
-    const std::size_t authority = scheme + 3;
+  // Only a text that starts with the scheme is a URI; "://" anywhere else
+  // may sit inside a quoted keyword value.
+  if (IsPostgresUri(uri)) {
+    const std::size_t authority = uri.find("://") + 3;
     // The last '@' ends the user part even when an unencoded password holds
     // '/', '?' or '@': taking too much as the password is harmless.
     const std::size_t at = uri.rfind('@');
@@ -233,7 +238,7 @@ ConnectionString ConnectionString::Parse(std::string_view text) {
   if (AsciiIStartsWith(text, "sqlite:")) {
     result.Set("provider", "SQLite");
     result.Set("data source", std::string(text.substr(7)));
-  } else if (AsciiIStartsWith(text, "postgresql://") || AsciiIStartsWith(text, "postgres://")) {
+  } else if (IsPostgresUri(text)) {
     result.Set("provider", "PostgreSQL");
     result.Set("uri", std::string(text));
   } else {
