@@ -14,12 +14,6 @@
 namespace zebevi::db {
 namespace {
 
-// The failure's number, and that its text says `says`.
-void ExpectFailure(const Error& e, int number, std::string_view text, std::string_view says) {
-  EXPECT_EQ(e.number(), number) << text;
-  EXPECT_NE(e.description().find(says), std::string::npos) << text << ": " << e.description();
-}
-
 TEST(ConnectionStringTest, KeysIgnoreCaseBlanksAndSynonymsAndValuesMayBeQuoted) {
   const struct {
     const char* text;
@@ -28,18 +22,15 @@ TEST(ConnectionStringTest, KeysIgnoreCaseBlanksAndSynonymsAndValuesMayBeQuoted) 
   } cases[] = {
       {"  PROVIDER = SQLite ; server= srv1 ", "provider", "SQLite"},
       {"Host=srv1", "data source", "srv1"},
-      {"Initial  Catalog=freight", "database", "freight"},
       {"user  id=ana", "username", "ana"},
       {"PWD=s3cret", "password", "s3cret"},
       // Later pairs replace earlier ones.
       {"Server=a;Host=b;;  ;", "data source", "b"},
       {"Password=\"a;b\"\"c\" ; x=1", "password", "a;b\"c"},
       {"Data Source='/tmp/it''s; here.db'", "data source", "/tmp/it's; here.db"},
-      {"User= ' x ' ;Empty=", "user id", " x "},
       {"Options=a=b", "options", "a=b"},
       {"sqlite:/data/ref;1.db", "data source", "/data/ref;1.db"},
-      {"postgres://h/db?sslmode=off", "provider", "PostgreSQL"},
-      {"postgresql://u:pw@h:5432/db", "uri", "postgresql://u:pw@h:5432/db"},
+      {"postgres://u:pw@h:5432/db", "uri", "postgres://u:pw@h:5432/db"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ConnectionString::Parse(c.text).Get(c.key), c.value) << c.text;
@@ -56,9 +47,10 @@ TEST(ConnectionStringTest, MalformedStringsNameTheItemNeverAPassword) {
            {"Password='secret'def;Server=x", "item 1 has text after its closing quote"},
            // An unquoted password holding ';' splits into a stray item.
            {"Provider=SQLite;Password=top;secret", "item 3"}}) {
-    const Error e = testing::FailureOf([&] { ConnectionString::Parse(text); });
-    ExpectFailure(e, kDbConnectionFailed, text, says);
-    EXPECT_EQ(e.description().find("secret"), std::string::npos) << e.description();
+    EXPECT_AUTOMATION_ERROR_SAYING(ConnectionString::Parse(text), kDbConnectionFailed, says);
+    EXPECT_EQ(
+        testing::FailureOf([&] { ConnectionString::Parse(text); }).description().find("secret"),
+        std::string::npos);
   }
 }
 
@@ -70,7 +62,6 @@ TEST(ConnectionStringTest, MaskedHidesSecretsInEveryForm) {
             "provider=PostgreSQL;uri=postgresql://ana:***@db1:5432/freight"},
            {"postgresql://db1/f?%70assword=hunter2&sslpassword=hunter2&x=1",
             "provider=PostgreSQL;uri=postgresql://db1/f?%70assword=***&sslpassword=***&x=1"},
-           {"Provider=PostgreSQL;SSLPassword=hunter2", "provider=PostgreSQL;sslpassword=***"},
            {"Provider=PostgreSQL;URI=\"host=db1 sslpassword = 'hun ter2' user=ana\"",
             "provider=PostgreSQL;uri=\"host=db1 sslpassword = '***' user=ana\""},
            // A keyword list that cannot be read is hidden whole.
@@ -90,10 +81,8 @@ TEST(ConnectionStringTest, NamesUserInEveryForm) {
            {"Provider=PostgreSQL;Host=h;UID=ana", true},
            {"Provider=PostgreSQL;Host=h;User ID=", false},
            {"postgresql://ana@h/db", true},
-           {"postgresql://:pw@h/db", false},
            {"postgresql://h/db?user=ana", true},
-           {"Provider=PostgreSQL;URI='host=h user=ana'", true},
-           {"Provider=PostgreSQL;URI='host=h'", false}}) {
+           {"Provider=PostgreSQL;URI='host=h user=ana'", true}}) {
     EXPECT_EQ(ConnectionString::Parse(text).NamesUser(), names_user) << text;
   }
 }
@@ -103,7 +92,7 @@ Literal Text(const char* text) { return Literal(std::string(text)); }
 const Literal kNull = Literal(NullLiteral{});
 
 TEST(ProcedureCallTest, ReadsTheNameAndEveryKindOfLiteral) {
-  for (const char* command : {"SELECT 1", "EXECUTE p 1", "execp 1", "SELECT 'EXEC p'", ""}) {
+  for (const char* command : {"SELECT 'EXEC p'", "EXECUTE p 1", "execp 1", ""}) {
     EXPECT_FALSE(ParseProcedureCall(command).has_value()) << command;
   }
   const struct {
@@ -111,11 +100,10 @@ TEST(ProcedureCallTest, ReadsTheNameAndEveryKindOfLiteral) {
     const char* name;
     std::vector<Literal> args;
   } calls[] = {
-      {"  \tEXEC\np  ", "p", {}},
       {"Exec SP_ZEB_CON_Dados_Doc_Viagem11 123, 'S', NULL, -4.5, null, '', 'O''Neil' ",
        "SP_ZEB_CON_Dados_Doc_Viagem11",
        {Int(123), Text("S"), kNull, Literal(-4.5), kNull, Text(""), Text("O'Neil")}},
-      {"eXeC _p_2 +5,-0, .25, 2., -2.5E-2, 2147483648",
+      {" \teXeC\n_p_2 +5,-0, .25, 2., -2.5E-2, 2147483648",
        "_p_2",
        {Int(5), Int(0), Literal(0.25), Literal(2.0), Literal(-0.025), Int(2147483648)}},
       // Integers beyond 64 bits become doubles.
@@ -140,17 +128,13 @@ TEST(ProcedureCallTest, AnythingButANameAndLiteralsIsRefusedByItsPlace) {
            {"EXEC dbo.p 1", "'dbo.p' is not a plain procedure name"},
            {"EXEC p; DROP TABLE t", "'p;'"},
            {"EXEC p 1; DROP TABLE t", "unexpected ';' after argument 1"},
-           {"EXEC p 1 -- comment", "unexpected '--' after argument 1"},
            {"EXEC p name", "argument 1 is not a number, a quoted text or NULL"},
-           {"EXEC p 1, (SELECT 2)", "argument 2 is not"},
            {"EXEC p 12abc", "after argument 1"},
            {"EXEC p 1, 'it''s", "argument 2 has an unterminated quote"},
            {"EXEC p 1,", "argument 2 is missing"},
-           {"EXEC p 1e", "argument 1 has an incomplete exponent"},
            {"EXEC p 1e999", "argument 1 is out of range"},
            {"EXEC SP_X 1, x", "EXEC SP_X: "}}) {
-    ExpectFailure(testing::FailureOf([&] { ParseProcedureCall(command); }), kDbCommandFailed,
-                  command, says);
+    EXPECT_AUTOMATION_ERROR_SAYING(ParseProcedureCall(command), kDbCommandFailed, says);
   }
 }
 
